@@ -1,0 +1,322 @@
+// Faults the store must survive, each with real processes: a kill in the
+// middle of an import, stores that cannot be used, a server that is not
+// there or refuses the login, and eight importers at once.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "history/device_simulation.h"
+#include "history/memory_history.h"
+#include "history_test_support.h"
+
+namespace torv::history {
+namespace {
+
+using testing::Backend;
+using testing::TestStore;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A worker process with its outputs in files; `asNobody` drops root first.
+class Worker {
+ public:
+  Worker(const std::vector<std::string>& args, const std::filesystem::path& folder,
+         const std::string& tag, bool asNobody = false)
+      : out_(folder / (tag + ".out")), err_(folder / (tag + ".err")) {
+    std::vector<std::string> argvStrings{TORVDOC_HISTORY_WORKER};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+      if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(125);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  // The exit code; -1 when killed.
+  int Wait() {
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void Kill() const { ::kill(pid_, SIGKILL); }
+  std::string Out() const { return ReadFile(out_); }
+  std::string Err() const { return ReadFile(err_); }
+
+ private:
+  std::filesystem::path out_;
+  std::filesystem::path err_;
+  pid_t pid_ = -1;
+};
+
+// Copies of one simulated device written to files, each with the copy's
+// time as its modification time; the workers run with TZ=UTC.
+struct CopyFiles {
+  std::vector<std::string> paths;
+  std::vector<ArchiveCopy> copies;
+};
+
+CopyFiles WriteCopies(const std::filesystem::path& folder, std::uint32_t seed,
+                      const std::vector<int>& writtenBetween) {
+  SimulationOptions options;
+  options.seed = seed;
+  SimulatedDevice device(options);
+  CopyFiles files;
+  for (std::size_t i = 0; i < writtenBetween.size(); ++i) {
+    device.Write(writtenBetween[i]);
+    const std::vector<std::uint8_t> bytes = device.ArchiveBytes();
+    const std::string path = (folder / ("copy" + std::to_string(i) + ".dat")).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    const struct timeval times[2] = {{device.Now().unixSeconds, 0}, {device.Now().unixSeconds, 0}};
+    ::utimes(path.c_str(), times);
+    files.paths.push_back(path);
+    files.copies.push_back(device.CopyNow());
+  }
+  return files;
+}
+
+std::vector<std::vector<ArchiveRecord>> StoredStretches(HistoryStore& store) {
+  std::vector<std::vector<ArchiveRecord>> stretches;
+  const Status s = store.ForEachEvent({}, [&](const StoredEvent& event) {
+    if (stretches.empty() || event.gapBefore) stretches.emplace_back();
+    stretches.back().push_back(event.record);
+  });
+  EXPECT_TRUE(s.ok()) << s.failure().reason;
+  return stretches;
+}
+
+std::vector<std::vector<ArchiveRecord>> MemoryStretches(const std::vector<ArchiveCopy>& copies,
+                                                        std::size_t count) {
+  MemoryHistory memory;
+  for (std::size_t i = 0; i < count; ++i) (void)memory.Import(copies[i]);
+  std::vector<std::vector<ArchiveRecord>> stretches;
+  for (const MemoryStretch& stretch : memory.Stretches()) stretches.push_back(stretch.records);
+  return stretches;
+}
+
+std::int64_t CopiesStored(HistoryStore& store) {
+  Result<std::vector<DeviceSummary>> devices = store.Devices();
+  EXPECT_TRUE(devices.ok());
+  return devices.ok() && !devices->empty() ? devices->front().copies : 0;
+}
+
+class HistoryFaultsTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override { ::setenv("TZ", "UTC", 1); }
+};
+
+TEST_P(HistoryFaultsTest, AKilledImportLeavesTheStoreAsBeforeThatCopy) {
+  for (const int delayMs : {40, 90, 160}) {
+    SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+    TestStore test(GetParam());
+    const CopyFiles files = WriteCopies(test.folder(), 21, std::vector<int>(30, 900));
+    std::vector<std::string> args{test.dbText(), "5"};
+    args.insert(args.end(), files.paths.begin(), files.paths.end());
+    Worker worker(args, test.folder(), "killed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    worker.Kill();
+    ASSERT_EQ(worker.Wait(), -1) << "the import ended before the kill: " << worker.Err();
+    const std::string out = worker.Out();
+    const auto printed = static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n'));
+
+    auto store = test.Open();
+    ASSERT_TRUE(store);
+    const auto stored = static_cast<std::size_t>(CopiesStored(*store));
+    // The copy whose commit had happened when the kill came may not have
+    // printed its line yet.
+    EXPECT_TRUE(stored == printed || stored == printed + 1) << stored << " " << printed;
+    ASSERT_LT(stored, files.paths.size());
+    EXPECT_EQ(StoredStretches(*store), MemoryStretches(files.copies, stored));
+    store.reset();
+
+    // Importing the killed copy again, then the rest, completes the history.
+    std::vector<std::string> rest{test.dbText(), "5"};
+    rest.insert(rest.end(), files.paths.begin() + static_cast<std::ptrdiff_t>(stored),
+                files.paths.end());
+    Worker again(rest, test.folder(), "again");
+    ASSERT_EQ(again.Wait(), 0) << again.Err();
+    store = test.Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(StoredStretches(*store), MemoryStretches(files.copies, files.copies.size()));
+  }
+}
+
+TEST_P(HistoryFaultsTest, EightImportersAtOnceStoreEachEventOnce) {
+  TestStore test(GetParam());
+  // Every copy overlaps the one before: 600 new events each.
+  const CopyFiles files = WriteCopies(test.folder(), 8, std::vector<int>(8, 600));
+  {
+    // The store exists before the race, as at a site; creating it is raced below.
+    auto store = test.Open();
+    ASSERT_TRUE(store);
+  }
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t i = 0; i < files.paths.size(); ++i) {
+    workers.push_back(
+        std::make_unique<Worker>(std::vector<std::string>{test.dbText(), "Склад", files.paths[i]},
+                                 test.folder(), "worker" + std::to_string(i)));
+  }
+  for (auto& worker : workers) ASSERT_EQ(worker->Wait(), 0) << worker->Err();
+  auto store = test.Open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(StoredStretches(*store), MemoryStretches(files.copies, files.copies.size()));
+  EXPECT_EQ(CopiesStored(*store), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HistoryFaultsTest,
+                         ::testing::Values(Backend::kSqlite, Backend::kPostgres),
+                         testing::BackendName);
+
+TEST(HistoryFaultsSqliteTest, EightImportersCreateANewStoreTogether) {
+  ::setenv("TZ", "UTC", 1);
+  TestStore test(Backend::kSqlite);
+  const std::string db = (test.folder() / "new" / "history.sqlite3").string();
+  const CopyFiles files = WriteCopies(test.folder(), 9, std::vector<int>(8, 500));
+  std::vector<std::unique_ptr<Worker>> workers;
+  for (std::size_t i = 0; i < files.paths.size(); ++i) {
+    workers.push_back(std::make_unique<Worker>(std::vector<std::string>{db, "1", files.paths[i]},
+                                               test.folder(), "w" + std::to_string(i)));
+  }
+  for (auto& worker : workers) ASSERT_EQ(worker->Wait(), 0) << worker->Err();
+  Result<std::unique_ptr<HistoryStore>> store =
+      OpenHistoryStore({StoreKind::kSqlite, db, db}, OpenMode::kRead);
+  ASSERT_TRUE(store.ok()) << store.failure().reason;
+  EXPECT_EQ(StoredStretches(**store), MemoryStretches(files.copies, files.copies.size()));
+}
+
+class BadStoreTest : public ::testing::Test {
+ protected:
+  // Runs one import against `db`: it must fail with exactly `message`.
+  void ExpectRefused(const std::string& db, const std::string& message, bool asNobody = false) {
+    const std::string archive = folder_.Write("a.dat", std::vector<std::uint8_t>(8196, 0));
+    Worker worker({db, "1", archive}, folder_.path(), "bad", asNobody);
+    EXPECT_EQ(worker.Wait(), 1);
+    EXPECT_EQ(worker.Out(), "");
+    EXPECT_EQ(worker.Err(), message + "\n");
+  }
+  torv::testing::TempFolder folder_;
+};
+
+TEST_F(BadStoreTest, AFileThatIsNotADatabaseIsLeftUntouched) {
+  const std::string text = "this is a list of things to do, not a database\n";
+  const std::string path =
+      folder_.Write("notes.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+  ExpectRefused(path, path + ": is not a history store: file is not a database");
+  EXPECT_EQ(ReadFile(path), text);
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+}
+
+TEST_F(BadStoreTest, AnotherProgramsDatabaseIsRefused) {
+  const std::string path = (folder_.path() / "other.sqlite3").string();
+  {
+    auto db = OpenSqlite(path, OpenMode::kWrite);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE((*db)->ExecScript("CREATE TABLE events (x INTEGER)").ok());
+  }
+  const std::string before = ReadFile(path);
+  ExpectRefused(path, path +
+                          ": holds a table \"events\" but no store version; it is not a "
+                          "history store");
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST_F(BadStoreTest, AFolderIsRefused) {
+  const std::string path = folder_.path().string();
+  ExpectRefused(path, path + ": is a folder, not a history store");
+  ExpectRefused("sqlite:" + path, path + ": is a folder, not a history store");
+}
+
+TEST_F(BadStoreTest, AReadOnlyStoreIsRefusedUntouched) {
+  const std::string path = (folder_.path() / "store" / "history.sqlite3").string();
+  {
+    Result<std::unique_ptr<HistoryStore>> store =
+        OpenHistoryStore({StoreKind::kSqlite, path, path}, OpenMode::kWrite);
+    ASSERT_TRUE(store.ok());
+    ArchiveCopy copy;
+    copy.records.push_back(MakeRecord(3, 0, 1, 2, 3, 4, 5));
+    ASSERT_TRUE((*store)->Import("1", copy).ok());
+  }
+  const std::string before = ReadFile(path);
+  // Root writes any file: as root, the importer runs as nobody instead.
+  const bool root = ::geteuid() == 0;
+  ::chmod(folder_.path().c_str(), 0755);
+  ::chmod((folder_.path() / "store").c_str(), 0555);
+  ::chmod(path.c_str(), 0444);
+  ExpectRefused(path, path + ": the history store is read-only", root);
+  ::chmod((folder_.path() / "store").c_str(), 0755);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(PostgresFaultsTest, AnUnreachableServerIsNamedWithItsDatabase) {
+  torv::testing::TempFolder folder;
+  const std::string archive = folder.Write("a.dat", std::vector<std::uint8_t>(8196, 0));
+  const std::string db = "postgresql:///sitehistory?host=/nonexistent-torvdoc-socket";
+  Worker worker({db, "1", archive}, folder.path(), "unreachable");
+  EXPECT_EQ(worker.Wait(), 1);
+  const std::string err = worker.Err();
+  const std::string start = db +
+                            ": cannot connect to the PostgreSQL server on host "
+                            "/nonexistent-torvdoc-socket, database sitehistory: ";
+  EXPECT_EQ(err.substr(0, start.size()), start) << err;
+  EXPECT_NE(err.find("No such file or directory"), std::string::npos) << err;
+
+  const std::string tcp = "postgres://keeper:hunter2-pw@127.0.0.1:1/sitehistory";
+  Worker refused({tcp, "1", archive}, folder.path(), "tcp");
+  EXPECT_EQ(refused.Wait(), 1);
+  const std::string tcpStart =
+      "postgres://keeper@127.0.0.1:1/sitehistory: cannot connect to the PostgreSQL server on "
+      "host 127.0.0.1, database sitehistory: ";
+  EXPECT_EQ(refused.Err().substr(0, tcpStart.size()), tcpStart) << refused.Err();
+  EXPECT_EQ(refused.Err().find("hunter2"), std::string::npos);
+}
+
+TEST(PostgresFaultsTest, ARefusedLoginNamesHostAndDatabaseButNeverThePassword) {
+  const std::string socket = testing::PostgresTestSocketFolder();
+  ASSERT_FALSE(socket.empty());
+  torv::testing::TempFolder folder;
+  const std::string archive = folder.Write("a.dat", std::vector<std::uint8_t>(8196, 0));
+  const std::string prefix =
+      ": cannot connect to the PostgreSQL server on host " + socket + ", database torvdoc_test: ";
+  for (const std::string& db :
+       {"postgresql://clerk:Wrong-Secret-551@/torvdoc_test?host=" + socket,
+        "postgresql:///torvdoc_test?user=clerk&password=Wrong-Secret-551&host=" + socket}) {
+    SCOPED_TRACE(db);
+    Worker worker({db, "1", archive}, folder.path(), "login");
+    EXPECT_EQ(worker.Wait(), 1);
+    const std::string err = worker.Err();
+    const std::string shown = WithoutPassword(db);
+    EXPECT_EQ(err.substr(0, shown.size() + prefix.size()), shown + prefix) << err;
+    EXPECT_NE(err.find("password authentication failed for user \"clerk\""), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("Wrong-Secret"), std::string::npos) << err;
+  }
+  // The right password logs in; the empty archive imports nothing.
+  Worker good({"postgresql://clerk:clerk-pass-8472@/torvdoc_test?host=" + socket, "1", archive},
+              folder.path(), "good");
+  EXPECT_EQ(good.Wait(), 0) << good.Err();
+  EXPECT_EQ(good.Out(), archive + ": 0 new, 0 already stored\n");
+}
+
+}  // namespace
+}  // namespace torv::history

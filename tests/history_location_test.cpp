@@ -1,0 +1,69 @@
+#include "history/store_location.h"
+
+#include <gtest/gtest.h>
+
+namespace torv::history {
+namespace {
+
+StoreLocation Resolve(const std::optional<std::string>& db, const StoreEnvironment& environment) {
+  Result<StoreLocation> location = ResolveStoreLocation(db, environment);
+  EXPECT_TRUE(location.ok()) << location.failure().reason;
+  return location.ok() ? *location : StoreLocation{};
+}
+
+TEST(StoreLocationTest, TheOptionComesFirstThenTheVariableThenTheDataFolder) {
+  const StoreEnvironment all{"/srv/env.sqlite3", "/data", "/home/op"};
+  EXPECT_EQ(Resolve("/srv/option.sqlite3", all).target, "/srv/option.sqlite3");
+  EXPECT_EQ(Resolve(std::nullopt, all).target, "/srv/env.sqlite3");
+  EXPECT_EQ(Resolve(std::nullopt, {std::nullopt, "/data", "/home/op"}).target,
+            "/data/torvdoc/history.sqlite3");
+  EXPECT_EQ(Resolve(std::nullopt, {std::nullopt, std::nullopt, "/home/op"}).target,
+            "/home/op/.local/share/torvdoc/history.sqlite3");
+  // Empty and relative XDG_DATA_HOME are ignored; an empty TORVDOC_DB too.
+  EXPECT_EQ(Resolve(std::nullopt, {"", "data", "/home/op"}).target,
+            "/home/op/.local/share/torvdoc/history.sqlite3");
+}
+
+TEST(StoreLocationTest, WithoutAnyNameThereIsNoStore) {
+  Result<StoreLocation> none = ResolveStoreLocation(std::nullopt, {});
+  ASSERT_FALSE(none.ok());
+  EXPECT_EQ(none.failure().reason, "no history store: give --db, or set TORVDOC_DB or HOME");
+  Result<StoreLocation> empty = ResolveStoreLocation(std::string(), {});
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.failure().reason, "the history store's name is empty");
+  EXPECT_FALSE(ParseStoreLocation("sqlite:").ok());
+}
+
+TEST(StoreLocationTest, KindsByPrefix) {
+  const StoreLocation plain = Resolve("history.db", {});
+  EXPECT_EQ(plain.kind, StoreKind::kSqlite);
+  EXPECT_EQ(plain.target, "history.db");
+  const StoreLocation prefixed = Resolve("sqlite:/var/lib/h.sqlite3", {});
+  EXPECT_EQ(prefixed.kind, StoreKind::kSqlite);
+  EXPECT_EQ(prefixed.target, "/var/lib/h.sqlite3");
+  EXPECT_EQ(prefixed.shown, "/var/lib/h.sqlite3");
+  for (const char* uri : {"postgresql://db.site/torvdoc", "postgres://db.site/torvdoc"}) {
+    const StoreLocation pg = Resolve(uri, {});
+    EXPECT_EQ(pg.kind, StoreKind::kPostgres);
+    EXPECT_EQ(pg.target, uri);
+    EXPECT_EQ(pg.shown, uri);
+  }
+  // Only the two schemes: anything else is a file name.
+  EXPECT_EQ(Resolve("postgresql:relative", {}).kind, StoreKind::kSqlite);
+}
+
+TEST(StoreLocationTest, ThePasswordNeverReachesTheShownName) {
+  const StoreLocation pg = Resolve("postgresql://keeper:s3cr%40t@db.site:5433/torvdoc", {});
+  EXPECT_EQ(pg.target, "postgresql://keeper:s3cr%40t@db.site:5433/torvdoc");
+  EXPECT_EQ(pg.shown, "postgresql://keeper@db.site:5433/torvdoc");
+  EXPECT_EQ(WithoutPassword("postgres://db/t?user=k&password=pw1&sslmode=require"),
+            "postgres://db/t?user=k&sslmode=require");
+  EXPECT_EQ(WithoutPassword("postgres://db/t?password=pw1"), "postgres://db/t");
+  EXPECT_EQ(WithoutPassword("postgresql://a:b@c@host/db"), "postgresql://a@host/db");
+  EXPECT_EQ(WithoutPassword("postgresql://host/db?host=/run/x"),
+            "postgresql://host/db?host=/run/x");
+  EXPECT_EQ(WithoutPassword("postgresql://u@host"), "postgresql://u@host");
+}
+
+}  // namespace
+}  // namespace torv::history
