@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,47 @@ TEST(StoreLocationTest, KindsByPrefix) {
   EXPECT_EQ(Resolve("postgresql:relative", {}).kind, StoreKind::kSqlite);
 }
 
+TEST(StoreLocationTest, AServerAddressIsNeverTakenForAFileName) {
+  const struct {
+    const char* text;
+    std::optional<StoreKind> kind;  // none: refused
+    std::string targetOrReason;
+    std::string shown;
+  } cases[] = {
+      {"POSTGRESQL://u:pw@db/t", StoreKind::kPostgres, "postgresql://u:pw@db/t",
+       "postgresql://u@db/t"},
+      {"Postgres://db/t", StoreKind::kPostgres, "postgres://db/t", "postgres://db/t"},
+      {"host=db.site dbname=t password=s3cr", StoreKind::kPostgres,
+       "host=db.site dbname=t password=s3cr", "host=db.site dbname=t"},
+      {" dbname = t password = 'a b\\'c' user=k", StoreKind::kPostgres,
+       " dbname = t password = 'a b\\'c' user=k", "dbname = t user=k"},
+      {"postgresql:/db/t", std::nullopt,
+       "\"postgresql:/db/t\" is no history store: a server is postgresql://..., a file is PATH "
+       "or sqlite:PATH",
+       ""},
+      {"mysql://u:pw@db/t", std::nullopt,
+       "\"mysql://u@db/t\" is no history store: a server is postgresql://..., a file is PATH or "
+       "sqlite:PATH",
+       ""},
+      {"sqlite:/var/h.db", StoreKind::kSqlite, "/var/h.db", "/var/h.db"},
+      {"./a=b.db", StoreKind::kSqlite, "./a=b.db", "./a=b.db"},
+      {"h:1.db", StoreKind::kSqlite, "h:1.db", "h:1.db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Result<StoreLocation> location = ParseStoreLocation(c.text);
+    if (!c.kind) {
+      ASSERT_FALSE(location.ok());
+      EXPECT_EQ(location.failure().reason, c.targetOrReason);
+      continue;
+    }
+    ASSERT_TRUE(location.ok()) << location.failure().reason;
+    EXPECT_EQ(location->kind, *c.kind);
+    EXPECT_EQ(location->target, c.targetOrReason);
+    EXPECT_EQ(location->shown, c.shown);
+  }
+}
+
 TEST(StoreLocationTest, ThePasswordNeverReachesTheShownName) {
   const StoreLocation pg = Resolve("postgresql://keeper:s3cr%40t@db.site:5433/torvdoc", {});
   EXPECT_EQ(pg.target, "postgresql://keeper:s3cr%40t@db.site:5433/torvdoc");
@@ -85,9 +127,12 @@ TEST(StoreLocationTest, TheStoreAndTheFilesBesideItAreItsPartsUnderAnyName) {
                                   (folder.path() / "." / "history.sqlite3").string()}) {
     EXPECT_TRUE(IsPartOfStore(part, sqlite)) << part;
   }
-  // Another file, a file not there yet, a companion SQLite has not made.
+  // A companion SQLite has not made yet is the store's too.
   std::filesystem::remove(store + "-journal");
-  for (const std::string& apart : {other, store + ".csv", store + "-journal", std::string("-")}) {
+  EXPECT_TRUE(IsPartOfStore(store + "-journal", sqlite));
+  EXPECT_TRUE(IsPartOfStore((folder.path() / "." / "history.sqlite3-journal").string(), sqlite));
+  // Another file, a file not there yet.
+  for (const std::string& apart : {other, store + ".csv", store + "-journal2", std::string("-")}) {
     EXPECT_FALSE(IsPartOfStore(apart, sqlite)) << apart;
   }
   // A store that is not there yet has no file to protect.
